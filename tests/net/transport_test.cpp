@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "net/code_page.h"
 #include "net/curl_transport.h"
+#include "net/http_download.h"
 #include "net/http_get_bytes.h"
 #include "net/http_request.h"
 #include "net/inet_request.h"
@@ -38,6 +42,51 @@ TEST(HttpGetBytes, BodyOnSuccessNothingOnFailure) {
         return reply;
     });
     EXPECT_EQ(HttpGetBytes(cut.base() + "/"), "");
+}
+
+// What a service's JSON can hand over as an address: credentials written
+// into it, blanks and other bytes a URL cannot carry. The credentials never
+// reach the wire, nor do those of a redirect's target; the rest goes
+// escaped, so the address is asked for.
+TEST(RequestAddress, CredentialsStayOffTheWireAndBlanksGoEscaped) {
+    const std::string kTarget = "/a%20b/%22c%22?q=%E4%B8%AD%20%E6%96%87";
+    int port = 0;
+    LoopbackServer server([&](const std::string& request) {
+        if (test::RequestTarget(request) != "/moved") return HttpReply("HTTP/1.1 200 OK", "ok");
+        return HttpReply(
+            "HTTP/1.1 302 Found", "",
+            {"Location: http://user:password@127.0.0.1:" + std::to_string(port) + kTarget});
+    });
+    port = server.port();
+    const std::string url = "http://user:password@127.0.0.1:" + std::to_string(port) +
+                            "/a b/\"c\"?q=" + Utf8ToLocal(std::string_view("中 文"));
+    auto sentClean = [&] {
+        const std::string request = server.lastRequest();
+        EXPECT_EQ(test::RequestTarget(request), kTarget);
+        EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
+        EXPECT_EQ(request.find("password"), std::string::npos) << request;
+    };
+    std::string status;
+    EXPECT_EQ(HttpRequest({.url = url, .statusText = &status}), "ok");
+    EXPECT_EQ(status, "200 OK");
+    sentClean();
+    EXPECT_EQ(InetRequest({.url = url}), "ok");
+    sentClean();
+    EXPECT_EQ(HttpGetBytes(url), "ok");
+    sentClean();
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vantrel-address-" + std::to_string(::getpid()) + ".mp4");
+    EXPECT_EQ(HttpDownloadToFile(url, file, {}), DownloadStatus::kSaved);
+    sentClean();
+    std::filesystem::remove(file);
+
+    const std::string moved = server.base() + "/moved";
+    EXPECT_EQ(HttpRequest({.url = moved}), "ok");
+    sentClean();
+    EXPECT_EQ(InetRequest({.url = moved}), "ok");
+    sentClean();
+    EXPECT_EQ(HttpGetBytes(moved), "ok");
+    sentClean();
 }
 
 // Certificates are checked by every routine: a server whose certificate the
