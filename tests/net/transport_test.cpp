@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "net/code_page.h"
 #include "net/curl_transport.h"
@@ -44,49 +45,53 @@ TEST(HttpGetBytes, BodyOnSuccessNothingOnFailure) {
     EXPECT_EQ(HttpGetBytes(cut.base() + "/"), "");
 }
 
-// What a service's JSON can hand over as an address: credentials written
-// into it, blanks and other bytes a URL cannot carry. The credentials never
-// reach the wire, nor do those of a redirect's target; the rest goes
-// escaped, so the address is asked for.
-TEST(RequestAddress, CredentialsStayOffTheWireAndBlanksGoEscaped) {
-    const std::string kTarget = "/a%20b/%22c%22?q=%E4%B8%AD%20%E6%96%87";
+// Every routine a service's address goes through, with what it reached the
+// server with: the last request's target, or a failure.
+std::vector<std::string> TargetsSent(const LoopbackServer& server, const std::string& url) {
+    std::vector<std::string> targets;
+    auto record = [&](bool answered) {
+        targets.push_back(answered ? test::RequestTarget(server.lastRequest()) : "(failed)");
+    };
+    record(HttpRequest({.url = url}) == "ok");
+    record(InetRequest({.url = url}) == "ok");
+    record(HttpGetBytes(url) == "ok");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vantrel-address-" + std::to_string(::getpid()) + ".mp4");
+    record(HttpDownloadToFile(url, file, {}) == DownloadStatus::kSaved);
+    std::filesystem::remove(file);
+    return targets;
+}
+
+// Credentials written into an address, or into a redirect's target, never
+// reach the wire, whichever routine asks.
+TEST(RequestAddress, CredentialsInAUrlAreNeverSent) {
     int port = 0;
     LoopbackServer server([&](const std::string& request) {
         if (test::RequestTarget(request) != "/moved") return HttpReply("HTTP/1.1 200 OK", "ok");
         return HttpReply(
             "HTTP/1.1 302 Found", "",
-            {"Location: http://user:password@127.0.0.1:" + std::to_string(port) + kTarget});
+            {"Location: http://user:password@127.0.0.1:" + std::to_string(port) + "/p"});
     });
     port = server.port();
-    const std::string url = "http://user:password@127.0.0.1:" + std::to_string(port) +
-                            "/a b/\"c\"?q=" + Utf8ToLocal(std::string_view("中 文"));
-    auto sentClean = [&] {
-        const std::string request = server.lastRequest();
-        EXPECT_EQ(test::RequestTarget(request), kTarget);
-        EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
-        EXPECT_EQ(request.find("password"), std::string::npos) << request;
-    };
-    std::string status;
-    EXPECT_EQ(HttpRequest({.url = url, .statusText = &status}), "ok");
-    EXPECT_EQ(status, "200 OK");
-    sentClean();
-    EXPECT_EQ(InetRequest({.url = url}), "ok");
-    sentClean();
-    EXPECT_EQ(HttpGetBytes(url), "ok");
-    sentClean();
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("vantrel-address-" + std::to_string(::getpid()) + ".mp4");
-    EXPECT_EQ(HttpDownloadToFile(url, file, {}), DownloadStatus::kSaved);
-    sentClean();
-    std::filesystem::remove(file);
+    for (const char* path : {"/p", "/moved"}) {
+        const std::string url = "http://user:password@127.0.0.1:" + std::to_string(port) + path;
+        EXPECT_EQ(TargetsSent(server, url), std::vector<std::string>(4, "/p")) << path;
+        for (const std::string& request : server.requests()) {
+            EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
+            EXPECT_EQ(request.find("password"), std::string::npos) << request;
+        }
+    }
+}
 
-    const std::string moved = server.base() + "/moved";
-    EXPECT_EQ(HttpRequest({.url = moved}), "ok");
-    sentClean();
-    EXPECT_EQ(InetRequest({.url = moved}), "ok");
-    sentClean();
-    EXPECT_EQ(HttpGetBytes(moved), "ok");
-    sentClean();
+// An avatar or play address out of a service's JSON can hold blanks, quotes
+// or non-ASCII text: they go escaped (non-ASCII from UTF-8), so the address
+// is asked for.
+TEST(RequestAddress, BytesAUrlCannotCarryGoEscaped) {
+    LoopbackServer server([](const std::string&) { return HttpReply("HTTP/1.1 200 OK", "ok"); });
+    const std::string url =
+        server.base() + "/a b/\"c\"?q=" + Utf8ToLocal(std::string_view("中 文"));
+    EXPECT_EQ(TargetsSent(server, url),
+              std::vector<std::string>(4, "/a%20b/%22c%22?q=%E4%B8%AD%20%E6%96%87"));
 }
 
 // Certificates are checked by every routine: a server whose certificate the
