@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "net/code_page.h"
 #include "net/curl_transport.h"
+#include "net/http_download.h"
 #include "net/http_get_bytes.h"
 #include "net/http_request.h"
 #include "net/inet_request.h"
@@ -38,6 +43,55 @@ TEST(HttpGetBytes, BodyOnSuccessNothingOnFailure) {
         return reply;
     });
     EXPECT_EQ(HttpGetBytes(cut.base() + "/"), "");
+}
+
+// Every routine a service's address goes through, with what it reached the
+// server with: the last request's target, or a failure.
+std::vector<std::string> TargetsSent(const LoopbackServer& server, const std::string& url) {
+    std::vector<std::string> targets;
+    auto record = [&](bool answered) {
+        targets.push_back(answered ? test::RequestTarget(server.lastRequest()) : "(failed)");
+    };
+    record(HttpRequest({.url = url}) == "ok");
+    record(InetRequest({.url = url}) == "ok");
+    record(HttpGetBytes(url) == "ok");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vantrel-address-" + std::to_string(::getpid()) + ".mp4");
+    record(HttpDownloadToFile(url, file, {}) == DownloadStatus::kSaved);
+    std::filesystem::remove(file);
+    return targets;
+}
+
+// Credentials written into an address, or into a redirect's target, never
+// reach the wire, whichever routine asks.
+TEST(RequestAddress, CredentialsInAUrlAreNeverSent) {
+    int port = 0;
+    LoopbackServer server([&](const std::string& request) {
+        if (test::RequestTarget(request) != "/moved") return HttpReply("HTTP/1.1 200 OK", "ok");
+        return HttpReply(
+            "HTTP/1.1 302 Found", "",
+            {"Location: http://user:password@127.0.0.1:" + std::to_string(port) + "/p"});
+    });
+    port = server.port();
+    for (const char* path : {"/p", "/moved"}) {
+        const std::string url = "http://user:password@127.0.0.1:" + std::to_string(port) + path;
+        EXPECT_EQ(TargetsSent(server, url), std::vector<std::string>(4, "/p")) << path;
+        for (const std::string& request : server.requests()) {
+            EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
+            EXPECT_EQ(request.find("password"), std::string::npos) << request;
+        }
+    }
+}
+
+// An avatar or play address out of a service's JSON can hold blanks, quotes
+// or non-ASCII text: they go escaped (non-ASCII from UTF-8), so the address
+// is asked for.
+TEST(RequestAddress, BytesAUrlCannotCarryGoEscaped) {
+    LoopbackServer server([](const std::string&) { return HttpReply("HTTP/1.1 200 OK", "ok"); });
+    const std::string url =
+        server.base() + "/a b/\"c\"?q=" + Utf8ToLocal(std::string_view("中 文"));
+    EXPECT_EQ(TargetsSent(server, url),
+              std::vector<std::string>(4, "/a%20b/%22c%22?q=%E4%B8%AD%20%E6%96%87"));
 }
 
 // Certificates are checked by every routine: a server whose certificate the
